@@ -1,0 +1,184 @@
+// Resource addresses: every part of the text, query parameters, percent
+// decoding, the credential placeholders, and the process settings table.
+#include "logging/uri.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "logging/process_settings.h"
+#include "test_writers.h"
+
+namespace {
+
+struct UriCase {
+  const char* text;
+  const char* scheme;
+  const char* user;
+  const char* password;
+  const char* host;
+  const char* port;
+  const char* path;
+  const char* query;
+  const char* fragment;
+};
+
+TEST(UriParsing, SplitsEveryPart) {
+  const UriCase cases[] = {
+      {"console://stdout", "console", "", "", "stdout", "", "", "", ""},
+      {"console:", "console", "", "", "", "", "", "", ""},
+      {"file:///D:/logs/app.log", "file", "", "", "", "", "D:/logs/app.log", "", ""},
+      {"file:///var/log/zeb/", "file", "", "", "", "", "/var/log/zeb", "", ""},
+      {"http:///D:/x", "http", "", "", "", "", "/D:/x", "", ""},  // drive rule is file-only
+      {"file://./logs/app.log", "file", "", "", "", "", "./logs/app.log", "", ""},
+      {"file://../logs/app.log", "file", "", "", "", "", "../logs/app.log", "", ""},
+      {"file://logs/app.log", "file", "", "", "logs", "", "/app.log", "", ""},
+      {"mysql://zeb:pw@[fe80::1]:3306/customers", "mysql", "zeb", "pw", "fe80::1", "3306",
+       "/customers", "", ""},
+      {"mysql://[::1]/db", "mysql", "", "", "::1", "", "/db", "", ""},
+      {"mysql://[::1/db", "mysql", "", "", "::1", "", "/db", "", ""},
+      {"oci://u:p:q@host:1521:x/db", "oci", "u", "p:q", "host", "1521:x", "/db", "", ""},
+      {"mailto:ops@example.com", "mailto", "ops", "", "example.com", "", "ops@example.com", "",
+       ""},
+      {"x://h/p?a=1#frag#more", "x", "", "", "h", "", "/p", "a=1", "frag#more"},
+      {"x://h/p#not-a-fragment", "x", "", "", "h", "", "/p#not-a-fragment", "", ""},
+      {"x://h/p?#f", "x", "", "", "h", "", "/p", "", "f"},
+  };
+  for (const UriCase& c : cases) {
+    const Uri uri(c.text);
+    EXPECT_EQ(uri.text, c.text);
+    EXPECT_EQ(uri.scheme, c.scheme) << c.text;
+    EXPECT_EQ(uri.user, c.user) << c.text;
+    EXPECT_EQ(uri.password, c.password) << c.text;
+    EXPECT_EQ(uri.host, c.host) << c.text;
+    EXPECT_EQ(uri.port, c.port) << c.text;
+    EXPECT_EQ(uri.path, c.path) << c.text;
+    EXPECT_EQ(uri.query, c.query) << c.text;
+    EXPECT_EQ(uri.fragment, c.fragment) << c.text;
+  }
+}
+
+TEST(UriParsing, TextWithoutColonSetsOnlyTheText) {
+  const Uri uri("just-a-name/with@at?q=1");
+  EXPECT_EQ(uri.text, "just-a-name/with@at?q=1");
+  EXPECT_TRUE(uri.scheme.empty());
+  EXPECT_TRUE(uri.path.empty());
+  EXPECT_TRUE(uri.query.empty());
+  EXPECT_TRUE(uri.params.empty());
+}
+
+TEST(UriParsing, DecodesQueryParameters) {
+  using Params = std::map<std::string, std::string>;
+  const std::pair<const char*, Params> cases[] = {
+      {"x://h?a=1;b=2&c", {{"a", "1"}, {"b", "2"}}},
+      {"x://h?=1&a=&b=x=y", {{"a", ""}}},  // no name, empty value, two "="
+      {"x://h?a=1&a=2", {{"a", "2"}}},
+      {"x://h?k=%41%4%zz%", {{"k", "A%4%zz%"}}},
+      {"x://h?%6Bey=a+b%20c", {{"key", "a+b c"}}},
+      {"x://h?;;&", {}},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(Uri(text).params, expected) << text;
+  }
+  EXPECT_EQ(percentDecode("%2f%2F%"), "//%");
+}
+
+TEST(UriParsing, CopiesCarryEveryField) {
+  const Uri original("mysql://u:p@h:1/db?a=1#f");
+  Uri copy;
+  copy = original;
+  const Uri constructed(original);
+  for (const Uri* uri : std::initializer_list<const Uri*>{&copy, &constructed}) {
+    EXPECT_EQ(uri->params, original.params);
+    EXPECT_EQ(uri->authority, "u:p@h:1");
+    EXPECT_EQ(uri->password, "p");
+    EXPECT_EQ(uri->fragment, "f");
+  }
+}
+
+// The credential mode is read once per process; each test starts it over.
+class UriCredentials : public ::testing::Test {
+ protected:
+  void SetUp() override { resetUriCredentialStateForTesting(); }
+  void TearDown() override {
+    ::unsetenv("ZEBDBURI");
+    ::unsetenv("ZEBUSER");
+    ::unsetenv("ZEBPASSWD");
+    resetUriCredentialStateForTesting();
+  }
+};
+
+TEST_F(UriCredentials, DatabaseSchemesTakePlaceholdersFromTheEnvironment) {
+  ::setenv("ZEBUSER", "alice", 1);
+  ::setenv("ZEBPASSWD", "pw", 1);
+  for (const char* scheme : {"db2", "oci", "mssql", "mysql"}) {
+    const Uri uri(std::string(scheme) + "://ZEBUSER:ZEBPASSWD@db/x");
+    EXPECT_EQ(uri.user, "alice") << scheme;
+    EXPECT_EQ(uri.password, "pw") << scheme;
+  }
+  const Uri other("ftp://ZEBUSER:ZEBPASSWD@db/x");
+  EXPECT_EQ(other.user, "ZEBUSER");
+  EXPECT_EQ(other.password, "ZEBPASSWD");
+  const Uri own("mysql://bob:secret@db/x");
+  EXPECT_EQ(own.user, "bob");
+  EXPECT_EQ(own.password, "secret");
+}
+
+TEST_F(UriCredentials, MissingVariableEmptiesThePlaceholder) {
+  ::unsetenv("ZEBUSER");
+  ::unsetenv("ZEBPASSWD");
+  const Uri uri("mysql://ZEBUSER:ZEBPASSWD@db/x");
+  EXPECT_EQ(uri.user, "");
+  EXPECT_EQ(uri.password, "");
+}
+
+TEST_F(UriCredentials, WithDatabaseUriConflictsAreWarnedOncePerProcess) {
+  zebtest::TestLogger test;
+  ASSERT_TRUE(test.logger.loadConfig("record://r *.*"));
+  test.recorded().clear();
+  ::setenv("ZEBDBURI", "mysql://db/x", 1);
+  ::setenv("ZEBUSER", "alice", 1);
+  ::setenv("ZEBPASSWD", "pw", 1);
+  resetUriCredentialStateForTesting();  // the logger's own load read the mode already
+
+  const Uri filled("file://ZEBUSER:ZEBPASSWD@host/p");  // every scheme in this mode
+  EXPECT_EQ(filled.user, "alice");
+  EXPECT_EQ(filled.password, "pw");
+  EXPECT_TRUE(test.recorded().texts().empty());
+
+  for (int i = 0; i < 3; ++i) {
+    const Uri own("mysql://bob:secret@db/x");
+    EXPECT_EQ(own.user, "bob");
+    EXPECT_EQ(own.password, "secret");
+  }
+  const std::vector<std::string> expected = {
+      "Environment variable ZEBUSER is in conflict with ZEBDBURI.  Defaulting to ZEBDBURI.",
+      "Environment variable ZEBPASSWD is in conflict with ZEBDBURI.  Defaulting to ZEBDBURI.",
+  };
+  EXPECT_EQ(test.recorded().texts(), expected);
+  for (const auto& line : test.recorded().lines()) EXPECT_EQ(line.levelName, "WARN");
+}
+
+TEST_F(UriCredentials, ModeIsReadOnlyOnce) {
+  const Uri first("mysql://ZEBUSER@db/x");  // mode 0: the empty variable fills in
+  EXPECT_EQ(first.user, "");
+  ::setenv("ZEBDBURI", "mysql://db/x", 1);
+  const Uri second("mysql://ZEBUSER@db/x");  // still mode 0
+  EXPECT_EQ(second.user, "");
+}
+
+TEST(ProcessSettings, ReadsWhatWasStored) {
+  std::string value = "stale";
+  EXPECT_FALSE(getProcessSetting("ZEB_TEST_NEVER_SET", value));
+  EXPECT_EQ(value, "");
+  setProcessSetting("DIZ_MODULE", "zebConfigParseAddr");
+  EXPECT_TRUE(moduleName(value));
+  EXPECT_EQ(value, "zebConfigParseAddr");
+  setProcessSetting("DIZ_MODULE", "other");
+  EXPECT_TRUE(getProcessSetting("DIZ_MODULE", value));
+  EXPECT_EQ(value, "other");
+}
+
+}  // namespace
