@@ -94,16 +94,16 @@ class UriCredentials : public ::testing::Test {
  protected:
   void SetUp() override { resetUriCredentialStateForTesting(); }
   void TearDown() override {
-    ::unsetenv("ZEBDBURI");
-    ::unsetenv("ZEBUSER");
-    ::unsetenv("ZEBPASSWD");
+    zebtest::unsetEnvironment("ZEBDBURI");
+    zebtest::unsetEnvironment("ZEBUSER");
+    zebtest::unsetEnvironment("ZEBPASSWD");
     resetUriCredentialStateForTesting();
   }
 };
 
 TEST_F(UriCredentials, DatabaseSchemesTakePlaceholdersFromTheEnvironment) {
-  ::setenv("ZEBUSER", "alice", 1);
-  ::setenv("ZEBPASSWD", "pw", 1);
+  zebtest::setEnvironment("ZEBUSER", "alice");
+  zebtest::setEnvironment("ZEBPASSWD", "pw");
   for (const char* scheme : {"db2", "oci", "mssql", "mysql"}) {
     const Uri uri(std::string(scheme) + "://ZEBUSER:ZEBPASSWD@db/x");
     EXPECT_EQ(uri.user, "alice") << scheme;
@@ -119,9 +119,9 @@ TEST_F(UriCredentials, DatabaseSchemesTakePlaceholdersFromTheEnvironment) {
 
 TEST_F(UriCredentials, WithDatabaseUriConflictsAreWarnedOncePerProcess) {
   zebtest::TestLogger test("record://r *.*");
-  ::setenv("ZEBDBURI", "mysql://db/x", 1);
-  ::setenv("ZEBUSER", "alice", 1);
-  ::setenv("ZEBPASSWD", "pw", 1);
+  zebtest::setEnvironment("ZEBDBURI", "mysql://db/x");
+  zebtest::setEnvironment("ZEBUSER", "alice");
+  zebtest::setEnvironment("ZEBPASSWD", "pw");
   resetUriCredentialStateForTesting();  // the logger's own load read the mode already
 
   const Uri filled("file://ZEBUSER:ZEBPASSWD@host/p");  // every scheme in this mode
@@ -146,7 +146,7 @@ TEST_F(UriCredentials, MissingVariablesEmptyThePlaceholdersAndTheModeIsReadOnce)
   const Uri first("mysql://ZEBUSER:ZEBPASSWD@db/x");  // mode 0: the missing variables fill in
   EXPECT_EQ(first.user, "");
   EXPECT_EQ(first.password, "");
-  ::setenv("ZEBDBURI", "mysql://db/x", 1);
+  zebtest::setEnvironment("ZEBDBURI", "mysql://db/x");
   const Uri second("mysql://ZEBUSER@db/x");  // still mode 0
   EXPECT_EQ(second.user, "");
 }
