@@ -7,53 +7,42 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "logging/process_settings.h"
 #include "test_writers.h"
 
 namespace {
 
-struct UriCase {
-  const char* text;
-  const char* scheme;
-  const char* user;
-  const char* password;
-  const char* host;
-  const char* port;
-  const char* path;
-  const char* query;
-  const char* fragment;
-};
+// The parts of a URI as "scheme|user|password|host|port|path|query|fragment".
+std::string partsOf(const Uri& uri) {
+  return uri.scheme + "|" + uri.user + "|" + uri.password + "|" + uri.host + "|" + uri.port + "|" +
+         uri.path + "|" + uri.query + "|" + uri.fragment;
+}
+
+std::string userAndPassword(const Uri& uri) { return uri.user + ":" + uri.password; }
 
 TEST(UriParsing, SplitsEveryPart) {
-  const UriCase cases[] = {
-      {"console://stdout", "console", "", "", "stdout", "", "", "", ""},
-      {"file:///D:/logs/app.log", "file", "", "", "", "", "D:/logs/app.log", "", ""},
-      {"file:///var/log/zeb/", "file", "", "", "", "", "/var/log/zeb", "", ""},
-      {"http:///D:/x", "http", "", "", "", "", "/D:/x", "", ""},  // drive rule is file-only
-      {"file://../logs/app.log", "file", "", "", "", "", "../logs/app.log", "", ""},
-      {"file://logs/app.log", "file", "", "", "logs", "", "/app.log", "", ""},
-      {"mysql://zeb:pw@[fe80::1]:3306/customers", "mysql", "zeb", "pw", "fe80::1", "3306",
-       "/customers", "", ""},
-      {"mysql://[::1/db", "mysql", "", "", "::1", "", "/db", "", ""},
-      {"oci://u:p:q@host:1521:x/db", "oci", "u", "p:q", "host", "1521:x", "/db", "", ""},
-      {"x://h/p?a=1#frag#more", "x", "", "", "h", "", "/p", "a=1", "frag#more"},
-      {"x://h/p#not-a-fragment", "x", "", "", "h", "", "/p#not-a-fragment", "", ""},
-      {"just-a-name/with@at?q=1", "", "", "", "", "", "", "", ""},  // no colon: only the text
+  const std::pair<const char*, const char*> cases[] = {
+      {"console://stdout", "console|||stdout||||"},
+      {"file:///D:/logs/app.log", "file|||||D:/logs/app.log||"},
+      {"file:///var/log/zeb/", "file|||||/var/log/zeb||"},
+      {"http:///D:/x", "http|||||/D:/x||"},  // drive rule is file-only
+      {"file://../logs/app.log", "file|||||../logs/app.log||"},
+      {"file://logs/app.log", "file|||logs||/app.log||"},
+      {"mysql://zeb:pw@[fe80::1]:3306/customers", "mysql|zeb|pw|fe80::1|3306|/customers||"},
+      {"mysql://[::1/db", "mysql|||::1||/db||"},
+      {"oci://u:p:q@host:1521:x/db", "oci|u|p:q|host|1521:x|/db||"},
+      {"x://h/p?a=1#frag#more", "x|||h||/p|a=1|frag#more"},
+      {"x://h/p#not-a-fragment", "x|||h||/p#not-a-fragment||"},
+      {"just-a-name/with@at?q=1", "|||||||"},  // no colon: only the text
   };
-  for (const UriCase& c : cases) {
-    const Uri uri(c.text);
-    EXPECT_EQ(uri.text, c.text);
-    EXPECT_EQ(uri.scheme, c.scheme) << c.text;
-    EXPECT_EQ(uri.user, c.user) << c.text;
-    EXPECT_EQ(uri.password, c.password) << c.text;
-    EXPECT_EQ(uri.host, c.host) << c.text;
-    EXPECT_EQ(uri.port, c.port) << c.text;
-    EXPECT_EQ(uri.path, c.path) << c.text;
-    EXPECT_EQ(uri.query, c.query) << c.text;
-    EXPECT_EQ(uri.fragment, c.fragment) << c.text;
-    if (*c.password != '\0') {
-      EXPECT_EQ(maskUriPasswords(c.text).find(c.password), std::string::npos) << c.text;
+  for (const auto& [text, parts] : cases) {
+    const Uri uri(text);
+    EXPECT_EQ(uri.text, text);
+    EXPECT_EQ(partsOf(uri), parts) << text;
+    if (!uri.password.empty()) {
+      EXPECT_EQ(maskUriPasswords(text).find(uri.password), std::string::npos) << text;
     }
   }
 }
@@ -94,45 +83,37 @@ class UriCredentials : public ::testing::Test {
  protected:
   void SetUp() override { resetUriCredentialStateForTesting(); }
   void TearDown() override {
-    zebtest::unsetEnvironment("ZEBDBURI");
-    zebtest::unsetEnvironment("ZEBUSER");
-    zebtest::unsetEnvironment("ZEBPASSWD");
+    zeb_test::unsetEnvironment("ZEBDBURI");
+    zeb_test::unsetEnvironment("ZEBUSER");
+    zeb_test::unsetEnvironment("ZEBPASSWD");
     resetUriCredentialStateForTesting();
   }
 };
 
 TEST_F(UriCredentials, DatabaseSchemesTakePlaceholdersFromTheEnvironment) {
-  zebtest::setEnvironment("ZEBUSER", "alice");
-  zebtest::setEnvironment("ZEBPASSWD", "pw");
+  zeb_test::setEnvironment("ZEBUSER", "alice");
+  zeb_test::setEnvironment("ZEBPASSWD", "pw");
   for (const char* scheme : {"db2", "oci", "mssql", "mysql"}) {
-    const Uri uri(std::string(scheme) + "://ZEBUSER:ZEBPASSWD@db/x");
-    EXPECT_EQ(uri.user, "alice") << scheme;
-    EXPECT_EQ(uri.password, "pw") << scheme;
+    EXPECT_EQ(userAndPassword(Uri(std::string(scheme) + "://ZEBUSER:ZEBPASSWD@db/x")), "alice:pw")
+        << scheme;
   }
-  const Uri other("ftp://ZEBUSER:ZEBPASSWD@db/x");
-  EXPECT_EQ(other.user, "ZEBUSER");
-  EXPECT_EQ(other.password, "ZEBPASSWD");
-  const Uri own("mysql://bob:secret@db/x");
-  EXPECT_EQ(own.user, "bob");
-  EXPECT_EQ(own.password, "secret");
+  EXPECT_EQ(userAndPassword(Uri("ftp://ZEBUSER:ZEBPASSWD@db/x")), "ZEBUSER:ZEBPASSWD");
+  EXPECT_EQ(userAndPassword(Uri("mysql://bob:secret@db/x")), "bob:secret");
 }
 
 TEST_F(UriCredentials, WithDatabaseUriConflictsAreWarnedOncePerProcess) {
   zebtest::TestLogger test("record://r *.*");
-  zebtest::setEnvironment("ZEBDBURI", "mysql://db/x");
-  zebtest::setEnvironment("ZEBUSER", "alice");
-  zebtest::setEnvironment("ZEBPASSWD", "pw");
+  zeb_test::setEnvironment("ZEBDBURI", "mysql://db/x");
+  zeb_test::setEnvironment("ZEBUSER", "alice");
+  zeb_test::setEnvironment("ZEBPASSWD", "pw");
   resetUriCredentialStateForTesting();  // the logger's own load read the mode already
 
-  const Uri filled("file://ZEBUSER:ZEBPASSWD@host/p");  // every scheme in this mode
-  EXPECT_EQ(filled.user, "alice");
-  EXPECT_EQ(filled.password, "pw");
+  // Every scheme in this mode.
+  EXPECT_EQ(userAndPassword(Uri("file://ZEBUSER:ZEBPASSWD@host/p")), "alice:pw");
   EXPECT_TRUE(test.recorded().texts().empty());
 
   for (int i = 0; i < 3; ++i) {
-    const Uri own("mysql://bob:secret@db/x");
-    EXPECT_EQ(own.user, "bob");
-    EXPECT_EQ(own.password, "secret");
+    EXPECT_EQ(userAndPassword(Uri("mysql://bob:secret@db/x")), "bob:secret");
   }
   const std::vector<std::string> expected = {
       "Environment variable ZEBUSER is in conflict with ZEBDBURI.  Defaulting to ZEBDBURI.",
@@ -143,10 +124,9 @@ TEST_F(UriCredentials, WithDatabaseUriConflictsAreWarnedOncePerProcess) {
 }
 
 TEST_F(UriCredentials, MissingVariablesEmptyThePlaceholdersAndTheModeIsReadOnce) {
-  const Uri first("mysql://ZEBUSER:ZEBPASSWD@db/x");  // mode 0: the missing variables fill in
-  EXPECT_EQ(first.user, "");
-  EXPECT_EQ(first.password, "");
-  zebtest::setEnvironment("ZEBDBURI", "mysql://db/x");
+  // Mode 0: the missing variables fill in.
+  EXPECT_EQ(userAndPassword(Uri("mysql://ZEBUSER:ZEBPASSWD@db/x")), ":");
+  zeb_test::setEnvironment("ZEBDBURI", "mysql://db/x");
   const Uri second("mysql://ZEBUSER@db/x");  // still mode 0
   EXPECT_EQ(second.user, "");
 }
