@@ -1,13 +1,23 @@
-// Message dispatch: filtering, serving each writer once, the source label,
-// level names, time stamps, writer failures and the configuration file watch.
+// Message dispatch (filtering, serving each writer once, the source label, level
+// names, time stamps, writer failures, the configuration file watch); loading
+// configurations (the line grammar, filters, the all-or-nothing replacement,
+// configuration files, the loader's own reports); and resource addresses (every part
+// of the text, query parameters, percent decoding, the credential placeholders, the
+// process settings table).
 #include "logging/logger.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "common/datetime.h"
+#include "logging/process_settings.h"
+#include "logging/uri.h"
 #include "test_checks.h"
 #include "test_writers.h"
 
@@ -241,6 +251,372 @@ TEST_F(LoggerWatch, DirectLoadStopsTheWatch) {
   clock.advance(60001);
   touchLogger();
   EXPECT_EQ(test.logger.configText, "record://r *.*");
+}
+
+TEST(LoggerConfig, EmptyOrCommentOnlyTextLeavesNoWriters) {
+  const char* texts[] = {"", "# nothing here\n   # indented comment\n\t\n"};
+  for (const char* text : texts) {
+    TestLogger test;
+    ASSERT_TRUE(test.logger.loadConfig("record://r *.*"));
+    EXPECT_TRUE(test.logger.loadConfig(text)) << "[" << text << "]";
+    EXPECT_TRUE(test.logger.writers.empty());
+    EXPECT_TRUE(test.logger.globalFilters.empty());
+    test.recorded().clear();
+    test.log("db", kLevelCritical, "dropped");
+    EXPECT_TRUE(test.recorded().texts().empty()) << "[" << text << "]";
+  }
+}
+
+struct RejectedCase {
+  const char* line;
+  const char* report;
+  const char* why;  // what the caller is told; nullptr: not checked
+};
+
+TEST(LoggerConfig, InvalidLineRejectsTheWholeTextWithItsReport) {
+  const RejectedCase cases[] = {
+      {"record://r", "Invalid config line: record://r",
+       "line 2: expected 2 fields (a writer URI and a filter list), found 1 in [record://r]"},
+      {"record://r\t*.*  extra", "Invalid config line: record://r\t*.*  extra", nullptr},
+      {"nosuch://x *.*", "Unknown log type [nosuch] for config line: nosuch://x *.*",
+       "line 2: no writer for the scheme [nosuch] (known: console, event, fail, file, record) in "
+       "[nosuch://x *.*]"},
+      {"noscheme *.*", "Unknown log type [] for config line: noscheme *.*", nullptr},
+      {"record://r *", "Invalid filter: record://r *",
+       "line 2: filter [*] is not MODULE.LEVEL in [record://r *]"},
+      {"record://r *.NOPE", "Invalid filter: record://r *.NOPE",
+       "line 2: unknown level [NOPE] in filter [*.NOPE] in [record://r *.NOPE]"},
+      {"record://r ;;", "Invalid filter: record://r ;;", "line 2: no filter in [record://r ;;]"},
+      // Lines reach terminals: passwords masked, control bytes and bad UTF-8 escaped.
+      {"record://u:pw@r *.NOPE", "Invalid filter: record://u:****@r *.NOPE",
+       "line 2: unknown level [NOPE] in filter [*.NOPE] in [record://u:****@r *.NOPE]"},
+      {"record://\x1b]0;x\x07 *.* x\xc2\x9b\xc3\xbc",
+       "Invalid config line: record://\\x1B]0;x\\x07 *.* x\\xC2\\x9B\xc3\xbc", nullptr},
+      {"\xff\xe0\x80://r *.*",
+       "Unknown log type [\\xFF\\xE0\\x80] for config line: \\xFF\\xE0\\x80://r *.*", nullptr},
+  };
+  for (const RejectedCase& c : cases) {
+    TestLogger test;
+    ASSERT_TRUE(test.logger.loadConfig("record://current *.*"));
+    const int openedBefore = test.recorded().opened;
+    const int createdBefore = test.recorded().created;
+    test.recorded().clear();
+
+    // The valid lines around the bad one create writers that must go unopened.
+    const std::string text = std::string("record://a *.*\n") + c.line + "\nrecord://b *.*\n";
+    std::string why;
+    EXPECT_FALSE(test.logger.loadConfig(text, &why)) << c.line;
+    EXPECT_TRUE(test.recorded().contains(c.report)) << c.line;
+    if (c.why != nullptr) {
+      EXPECT_EQ(why, c.why);
+    }
+    EXPECT_EQ(test.logger.configText, "record://current *.*") << c.line;
+    EXPECT_EQ(test.recorded().created - createdBefore, 1) << c.line;
+    EXPECT_EQ(test.recorded().opened, openedBefore) << c.line;
+    EXPECT_EQ(test.recorded().destroyed, 1) << c.line;
+    ASSERT_EQ(test.logger.writers.size(), 1u);
+  }
+}
+
+struct FilterParseCase {
+  const char* text;
+  FilterList expected;
+};
+
+TEST(LoggerConfig, ParsesFilterLists) {
+  TestLogger test;
+  const FilterParseCase cases[] = {
+      {"*.ERR", {{"", kLevelError}}},
+      {".WARN", {{"", kLevelWarning}}},
+      {"*.*", {{"", 0xFFFFFFFFu}}},
+      {"*.!DBUG", {{"", ~kLevelProgress}}},
+      {"a.b.ERR", {{"a.b", kLevelError}}},
+      {";db.CRIT;;*.INFO;", {{"db", kLevelCritical}, {"", kLevelInformation}}},
+  };
+  for (const FilterParseCase& c : cases) {
+    FilterList parsed;
+    EXPECT_TRUE(parseFilter(test.logger, c.text, parsed)) << c.text;
+    EXPECT_EQ(parsed, c.expected) << c.text;
+  }
+  const char* invalid[] = {"", ";", "ERR", "*.", "*.NOPE", "*.!", "*.ERR;bad", "db.!NOPE", "*.err"};
+  for (const char* text : invalid) {
+    FilterList parsed;
+    EXPECT_FALSE(parseFilter(test.logger, text, parsed)) << text;
+  }
+}
+
+TEST(LoggerConfig, ReplacementClosesOldWritersAndOpensNewOnes) {
+  TestLogger test;
+  ASSERT_TRUE(test.logger.loadConfig("record://a *.*\nrecord://b *.ERR"));
+  EXPECT_EQ(test.recorded().opened, 2);
+  ASSERT_TRUE(test.logger.loadConfig("record://c db.WARN"));
+  EXPECT_EQ(test.recorded().closed, 2);
+  EXPECT_EQ(test.recorded().destroyed, 2);
+  EXPECT_EQ(test.recorded().opened, 3);
+  EXPECT_TRUE(test.logger.globalFilters.empty());
+  ASSERT_EQ(test.logger.moduleFilters.count("db"), 1u);
+  EXPECT_EQ(test.logger.moduleFilters.at("db").at(kLevelWarning), std::vector<uint32_t>{0});
+
+  test.logger.clear();
+  EXPECT_TRUE(test.logger.writers.empty());
+  EXPECT_TRUE(test.logger.moduleFilters.empty());
+  EXPECT_EQ(test.recorded().closed, 3);
+}
+
+TEST(LoggerConfig, ProgressGoesThroughTheOldConfigurationThenTheNew) {
+  TestLogger test("record://r *.*");
+  ASSERT_TRUE(test.logger.loadConfig("record://r *.!DBUG"));
+  EXPECT_TRUE(test.recorded().contains("Got config line: record://r *.!DBUG"));
+  EXPECT_FALSE(test.recorded().contains("Successfully loaded new config"));
+
+  test.recorded().clear();
+  ASSERT_TRUE(test.logger.loadConfig("record://r *.*"));
+  EXPECT_FALSE(test.recorded().contains("Got config line: record://r *.*"));
+  EXPECT_TRUE(test.recorded().contains("Successfully loaded new config"));
+  for (const auto& line : test.recorded().lines()) {
+    EXPECT_EQ(line.levelName, "DBUG") << line.text;
+    EXPECT_EQ(line.sourceLabel.rfind("logger:", 0), 0u) << line.sourceLabel;
+  }
+}
+
+TEST(LoggerConfig, FailingWriterInForceDoesNotBlockItsReplacement) {
+  TestLogger test;
+  ASSERT_TRUE(test.logger.loadConfig("fail://broken *.*"));
+  EXPECT_TRUE(test.logger.loadConfig("record://r *.*"));
+  test.log("db", kLevelError, "after repair");
+  EXPECT_TRUE(test.recorded().contains("after repair"));
+}
+
+TEST(LoggerConfig, DefaultTextWritesEverythingButDebugToStandardOutput) {
+  TestLogger test;
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(test.logger.loadConfig(kDefaultLoggerConfig));
+  test.log("db", kLevelProgress, "debug");
+  test.log("db", kLevelError, "error");
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(zeb_test::Holds(out, "debug"));
+  EXPECT_FALSE(zeb_test::Holds(out, "Successfully loaded new config"));
+  EXPECT_TRUE(zeb_test::Holds(out, "] ERR: error\n"));
+}
+
+TEST(LoggerConfigFile, UnreadableOrInvalidFileKeepsTheCurrentConfigurationAndSaysWhy) {
+  ScratchDirectory scratch;
+  TestLogger test;
+  ASSERT_TRUE(test.logger.loadConfig("record://r *.*"));
+  const std::string missing = scratch.file("missing.cfg");
+  const std::string invalid = scratch.file("invalid.cfg");
+  const std::string huge = scratch.file("huge.cfg");
+  zebtest::writeFile(invalid, "# lines count from 1\n\n  \nrecord://r *.*\nrecord://r\n");
+  zebtest::writeFile(huge, "#" + std::string(1 << 20, ' ') + "\n");
+  const std::pair<std::string, std::string> cases[] = {
+      {missing, "cannot read it: No such file or directory"},
+      {scratch.path(), "cannot read it: Is a directory"},
+      {huge, "cannot read it: File too large"},
+  };
+  for (const auto& [path, expected] : cases) {
+    std::string why;
+    EXPECT_FALSE(test.logger.loadConfigFile(path, &why));
+    EXPECT_EQ(why, expected);
+    EXPECT_TRUE(test.recorded().contains("Failed to open configuration file [" + path +
+                                         "]. Retaining current config."));
+  }
+  std::string why;
+  EXPECT_FALSE(test.logger.loadConfigFile(invalid, &why));
+  EXPECT_EQ(why,
+            "line 5: expected 2 fields (a writer URI and a filter list), found 1 in [record://r]");
+  EXPECT_TRUE(test.recorded().contains("Failed to load new config file " + invalid));
+
+  EXPECT_EQ(test.logger.configText, "record://r *.*");
+  EXPECT_TRUE(test.logger.configPath.empty());
+  EXPECT_EQ(test.logger.writers.size(), 1u);
+}
+
+// The password a database URI takes from ZEBPASSWD must not leak into any log
+// line or exception text, whatever the loader and the writers report.
+class EnvironmentPassword : public ::testing::Test {
+ protected:
+  static constexpr const char* kSecret = "s3cret-Pa55";
+  void SetUp() override {
+    zeb_test::setEnvironment("ZEBUSER", "alice");
+    zeb_test::setEnvironment("ZEBPASSWD", kSecret);
+    resetUriCredentialStateForTesting();
+    test.logger.factories["mysql"] = &test.recordingFactory;
+    ASSERT_TRUE(test.logger.loadConfig("record://r *.*"));
+  }
+  void TearDown() override {
+    zeb_test::unsetEnvironment("ZEBUSER");
+    zeb_test::unsetEnvironment("ZEBPASSWD");
+    zeb_test::unsetEnvironment("ZEBDBURI");
+    resetUriCredentialStateForTesting();
+  }
+  std::optional<TarnLog_Exception> logToTheFile() {
+    return zeb_test::Thrown<TarnLog_Exception>([&] { test.log("db", kLevelError, "to the file"); });
+  }
+  void expectNoSecretLogged() {
+    for (const auto& line : test.recorded().lines()) {
+      EXPECT_FALSE(zeb_test::Holds(line.text, kSecret));
+    }
+  }
+  TestLogger test;
+};
+
+TEST_F(EnvironmentPassword, NeverLoggedWhenFilledIn) {
+  ASSERT_TRUE(
+      test.logger.loadConfig("record://r *.*\nmysql://ZEBUSER:ZEBPASSWD@[::1]:3306/zeb *.ERR"));
+  ASSERT_EQ(test.logger.writers.size(), 2u);
+  EXPECT_EQ(test.logger.writers[1].uri.password, kSecret);
+  EXPECT_FALSE(test.logger.loadConfig("mysql://ZEBUSER:ZEBPASSWD@db/zeb *.NOPE"));
+  expectNoSecretLogged();
+}
+
+TEST_F(EnvironmentPassword, NeverLoggedInConflictWarningsOrWriterFailures) {
+  zeb_test::setEnvironment("ZEBDBURI", "mysql://db/zeb");
+  resetUriCredentialStateForTesting();
+  ASSERT_TRUE(test.logger.loadConfig(
+      "record://r *.*\nfile://ZEBUSER:ZEBPASSWD@/nonexistent-zeb-dir/x.log *.ERR\n"
+      "mysql://bob:own@db/zeb *.ERR"));
+  EXPECT_TRUE(test.recorded().contains(
+      "Environment variable ZEBPASSWD is in conflict with ZEBDBURI.  Defaulting to ZEBDBURI."));
+  const auto failure = logToTheFile();
+  ASSERT_TRUE(failure) << "the file cannot be opened";
+  EXPECT_FALSE(zeb_test::Holds(failure->what(), kSecret));
+  expectNoSecretLogged();
+}
+
+TEST_F(EnvironmentPassword, LiteralOnesAreMaskedInEveryReport) {
+  const std::string secret = kSecret;
+  ASSERT_TRUE(test.logger.loadConfig("record://u:" + secret + "@r *.*\nfile:u:" + secret +
+                                     "@missing-zeb-dir/app.log *.ERR"));
+  EXPECT_TRUE(test.recorded().contains("Got config line: record://u:****@r *.*"));
+  const auto failure = logToTheFile();
+  ASSERT_TRUE(failure) << "the file cannot be opened";
+  EXPECT_STREQ(failure->what(),
+               "Failed to open log file: missing-zeb-dir\\app.logu:****@missing-zeb-dir\\app.log");
+  expectNoSecretLogged();
+}
+
+// The parts of a URI as "scheme|user|password|host|port|path|query|fragment".
+std::string partsOf(const Uri& uri) {
+  return uri.scheme + "|" + uri.user + "|" + uri.password + "|" + uri.host + "|" + uri.port + "|" +
+         uri.path + "|" + uri.query + "|" + uri.fragment;
+}
+
+std::string userAndPassword(const Uri& uri) { return uri.user + ":" + uri.password; }
+
+TEST(UriParsing, SplitsEveryPart) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"console://stdout", "console|||stdout||||"},
+      {"file:///D:/logs/app.log", "file|||||D:/logs/app.log||"},
+      {"file:///var/log/zeb/", "file|||||/var/log/zeb||"},
+      {"http:///D:/x", "http|||||/D:/x||"},  // drive rule is file-only
+      {"file://../logs/app.log", "file|||||../logs/app.log||"},
+      {"file://logs/app.log", "file|||logs||/app.log||"},
+      {"mysql://zeb:pw@[fe80::1]:3306/customers", "mysql|zeb|pw|fe80::1|3306|/customers||"},
+      {"mysql://[::1/db", "mysql|||::1||/db||"},
+      {"oci://u:p:q@host:1521:x/db", "oci|u|p:q|host|1521:x|/db||"},
+      {"x://h/p?a=1#frag#more", "x|||h||/p|a=1|frag#more"},
+      {"x://h/p#not-a-fragment", "x|||h||/p#not-a-fragment||"},
+      {"just-a-name/with@at?q=1", "|||||||"},  // no colon: only the text
+  };
+  for (const auto& [text, parts] : cases) {
+    const Uri uri(text);
+    EXPECT_EQ(uri.text, text);
+    EXPECT_EQ(partsOf(uri), parts) << text;
+    if (!uri.password.empty()) {
+      EXPECT_EQ(maskUriPasswords(text).find(uri.password), std::string::npos) << text;
+    }
+  }
+}
+
+TEST(UriPasswordMask, HidesEveryPasswordInAText) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"file://user:secret@/var/log/app.log", "file://user:****@/var/log/app.log"},
+      {"file:user:secret@host/app.log", "file:user:****@host/app.log"},
+      {"Got config line: file://u:p@x@h/y?a=1 *.*", "Got config line: file://u:****@h/y?a=1 *.*"},
+      {"a://u:x@h b://v:y@h\tc://w@h:z@h", "a://u:****@h b://v:****@h\tc://w@h:****@h"},
+      {"mysql://ZEBUSER:ZEBPASSWD@db/zeb", "mysql://ZEBUSER:ZEBPASSWD@db/zeb"},
+      {"file://u:@h/x file://u@h/x file://h/a:b@c.log", nullptr},
+      {"file://./u:p@x.log http://h/x?u:p@q no uri: here", nullptr},
+  };
+  for (const auto& [text, shown] : cases) {
+    EXPECT_EQ(maskUriPasswords(text), shown != nullptr ? shown : text) << text;
+  }
+}
+
+TEST(UriParsing, DecodesQueryParameters) {
+  using Params = std::map<std::string, std::string>;
+  const std::pair<const char*, Params> cases[] = {
+      {"x://h?a=1;b=2&c", {{"a", "1"}, {"b", "2"}}},
+      {"x://h?=1&a=&b=x=y", {{"a", ""}}},  // no name, empty value, two "="
+      {"x://h?a=1&a=2", {{"a", "2"}}},
+      {"x://h?k=%41%4%zz%", {{"k", "A%4%zz%"}}},
+      {"x://h?%6Bey=a+b%20c", {{"key", "a+b c"}}},
+      {"no-colon?a=1", {}},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(Uri(text).params, expected) << text;
+  }
+  EXPECT_EQ(percentDecode("%2f%2F%"), "//%");
+}
+
+// The credential mode is read once per process; each test starts it over.
+class UriCredentials : public ::testing::Test {
+ protected:
+  void SetUp() override { resetUriCredentialStateForTesting(); }
+  void TearDown() override {
+    zeb_test::unsetEnvironment("ZEBDBURI");
+    zeb_test::unsetEnvironment("ZEBUSER");
+    zeb_test::unsetEnvironment("ZEBPASSWD");
+    resetUriCredentialStateForTesting();
+  }
+};
+
+TEST_F(UriCredentials, DatabaseSchemesTakePlaceholdersFromTheEnvironment) {
+  zeb_test::setEnvironment("ZEBUSER", "alice");
+  zeb_test::setEnvironment("ZEBPASSWD", "pw");
+  for (const char* scheme : {"db2", "oci", "mssql", "mysql"}) {
+    EXPECT_EQ(userAndPassword(Uri(std::string(scheme) + "://ZEBUSER:ZEBPASSWD@db/x")), "alice:pw")
+        << scheme;
+  }
+  EXPECT_EQ(userAndPassword(Uri("ftp://ZEBUSER:ZEBPASSWD@db/x")), "ZEBUSER:ZEBPASSWD");
+  EXPECT_EQ(userAndPassword(Uri("mysql://bob:secret@db/x")), "bob:secret");
+}
+
+TEST_F(UriCredentials, WithDatabaseUriConflictsAreWarnedOncePerProcess) {
+  zebtest::TestLogger test("record://r *.*");
+  zeb_test::setEnvironment("ZEBDBURI", "mysql://db/x");
+  zeb_test::setEnvironment("ZEBUSER", "alice");
+  zeb_test::setEnvironment("ZEBPASSWD", "pw");
+  resetUriCredentialStateForTesting();  // the logger's own load read the mode already
+
+  // Every scheme in this mode.
+  EXPECT_EQ(userAndPassword(Uri("file://ZEBUSER:ZEBPASSWD@host/p")), "alice:pw");
+  EXPECT_TRUE(test.recorded().texts().empty());
+
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(userAndPassword(Uri("mysql://bob:secret@db/x")), "bob:secret");
+  }
+  const std::vector<std::string> expected = {
+      "Environment variable ZEBUSER is in conflict with ZEBDBURI.  Defaulting to ZEBDBURI.",
+      "Environment variable ZEBPASSWD is in conflict with ZEBDBURI.  Defaulting to ZEBDBURI.",
+  };
+  EXPECT_EQ(test.recorded().texts(), expected);
+  for (const auto& line : test.recorded().lines()) EXPECT_EQ(line.levelName, "WARN");
+}
+
+TEST_F(UriCredentials, MissingVariablesEmptyThePlaceholdersAndTheModeIsReadOnce) {
+  // Mode 0: the missing variables fill in.
+  EXPECT_EQ(userAndPassword(Uri("mysql://ZEBUSER:ZEBPASSWD@db/x")), ":");
+  zeb_test::setEnvironment("ZEBDBURI", "mysql://db/x");
+  const Uri second("mysql://ZEBUSER@db/x");  // still mode 0
+  EXPECT_EQ(second.user, "");
+}
+
+// The module name a setting gives is seen through the event writer (writers_test.cc).
+TEST(ProcessSettings, MissingOneEmptiesTheValue) {
+  std::string value = "stale";
+  EXPECT_FALSE(getProcessSetting("ZEB_TEST_NEVER_SET", value));
+  EXPECT_EQ(value, "");
 }
 
 }  // namespace
